@@ -1,0 +1,73 @@
+#include "app/modes.h"
+
+#include <optional>
+#include <string>
+
+#include "arc/arc_headers.h"
+#include "arc/arc_index.h"
+#include "arc/file_member.h"
+#include "arc/member_writer.h"
+#include "arc/output_file.h"
+#include "arc/path_lookup.h"
+#include "platform/block.h"
+#include "platform/console.h"
+#include "platform/failure.h"
+#include "platform/file.h"
+
+namespace korvath {
+namespace {
+
+// All that a run holds, in the order of its release. Every member starts out absent.
+struct RunContext {
+  std::string archive_path;
+  File archive;
+  Block copy_buffer;
+  ArchiveIndex index;
+};
+
+void choose_run_mode(RunContext& context, std::span<const char* const> command_line) {
+  print_line("Korvath WIP-6 by Dornik");
+  print_line("Single Extract Mode");
+  context.archive_path = command_line.size() > 1 ? command_line[1] : "";
+}
+
+void load_archive(RunContext& context) {
+  context.archive = open_archive();
+  const ArchiveHeaders headers = check_archive_headers(context.archive);
+  context.copy_buffer = allocate_copy_buffer();
+  context.index = load_archive_index(context.archive, headers);
+}
+
+void extract_member(RunContext& context) {
+  const std::optional<PathMatch> match = lookup_member(context.index, context.archive_path);
+  if (!match) {
+    return;
+  }
+  const MemberLocation location = match->kind == PathMatch::Kind::Stream
+                                      ? location_of(context.index.struct4.row(match->row))
+                                      : location_of(resolve_file_member(context.index, match->row));
+  if (location.compressed) {
+    print_line("File compressed, attempting to decompress");
+  }
+  write_member(context.archive, context.copy_buffer, context.archive_path, location);
+}
+
+void release_run_context(RunContext& context) {
+  context = {};
+}
+
+}  // namespace
+
+void run(std::span<const char* const> command_line) {
+  RunContext context;
+  attempt([&] {
+    choose_run_mode(context, command_line);
+    load_archive(context);
+    // "Done!" says that the work was reached, not that it succeeded.
+    attempt([&] { extract_member(context); });
+    print_line("Done!");
+  });
+  release_run_context(context);
+}
+
+}  // namespace korvath

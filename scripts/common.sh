@@ -1,0 +1,48 @@
+# shellcheck shell=bash
+# Sourced by the other scripts: strict mode, the checkout's top as the current folder, and helpers.
+
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+step() {
+  printf '\n== %s\n' "$*"
+}
+
+die() {
+  printf '%s: %s\n' "${0##*/}" "$*" >&2
+  exit 1
+}
+
+# Makes sure of the Debian packages that any build needs, and of those named.
+need_packages() {
+  local packages=(g++ make cmake libzstd-dev "$@") missing=() package
+  if ! command -v apt-get >/dev/null; then
+    echo "This is not Debian, so nothing is installed. Needed, by Debian's names: ${packages[*]}"
+    return
+  fi
+  for package in "${packages[@]}"; do
+    if [[ $(dpkg-query -W -f '${db:Status-Abbrev}' "$package" 2>/dev/null) != *[ih]i* ]]; then
+      missing+=("$package")
+    fi
+  done
+  ((${#missing[@]} > 0)) || return 0
+
+  step "Installing the missing packages: ${missing[*]}"
+  local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -qq)
+  if ((EUID != 0)); then
+    command -v sudo >/dev/null || die "install these as root, then try again: ${missing[*]}"
+    apt=(sudo "${apt[@]}")
+  fi
+  "${apt[@]}" update
+  "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+}
+
+# build FOLDER TARGETS [CMAKE OPTION]...
+build() {
+  local folder=$1 targets
+  read -ra targets <<<"$2"
+  shift 2
+  step "Building in $folder"
+  cmake -S . -B "$folder" --log-level=WARNING "$@"
+  cmake --build "$folder" --parallel "$(nproc)" --target "${targets[@]}"
+}

@@ -13,12 +13,16 @@
 #include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/file.h"
+#include "streams/stream_export.h"
 
 namespace korvath {
 namespace {
 
+enum class RunMode { StreamExport, SingleExtract };
+
 // All that a run holds, in the order of its release. Every member starts out absent.
 struct RunContext {
+  RunMode mode = RunMode::StreamExport;
   std::string archive_path;
   File archive;
   Block copy_buffer;
@@ -27,8 +31,14 @@ struct RunContext {
 
 void choose_run_mode(RunContext& context, std::span<const char* const> command_line) {
   print_line("Korvath WIP-6 by Dornik");
-  print_line("Single Extract Mode");
-  context.archive_path = command_line.size() > 1 ? command_line[1] : "";
+  if (command_line.size() < 2) {
+    context.mode = RunMode::StreamExport;
+    print_line("Extracting lopus/webm Files");
+  } else {
+    context.mode = RunMode::SingleExtract;
+    print_line("Single Extract Mode");
+    context.archive_path = command_line[1];
+  }
 }
 
 void load_archive(RunContext& context) {
@@ -52,6 +62,17 @@ void extract_member(RunContext& context) {
   write_member(context.archive, context.copy_buffer, context.archive_path, location);
 }
 
+void do_work(RunContext& context) {
+  switch (context.mode) {
+    case RunMode::StreamExport:
+      export_streams(context.archive, context.index.struct4, context.copy_buffer);
+      break;
+    case RunMode::SingleExtract:
+      extract_member(context);
+      break;
+  }
+}
+
 void release_run_context(RunContext& context) {
   context = {};
 }
@@ -64,7 +85,7 @@ void run(std::span<const char* const> command_line) {
     choose_run_mode(context, command_line);
     load_archive(context);
     // "Done!" says that the work was reached, not that it succeeded.
-    attempt([&] { extract_member(context); });
+    attempt([&] { do_work(context); });
     print_line("Done!");
   });
   release_run_context(context);

@@ -27,6 +27,15 @@ File open_archive() {
   return std::move(*archive);
 }
 
+void reopen_archive_for_update(File& archive) {
+  archive = File();
+  std::optional<File> reopened = File::open(ARCHIVE_NAME, File::Mode::Update);
+  if (!reopened) {
+    throw Failure("Unable to open data.arc for writing!");
+  }
+  archive = std::move(*reopened);
+}
+
 ArchiveHeaders check_archive_headers(const File& archive) {
   print_line("Checking data.arc");
   ArchiveHeaders headers;

@@ -47,6 +47,9 @@ struct ArchiveHeaders {
 // Opens the archive of the current folder for reading.
 File open_archive();
 
+// Closes `archive` and opens it again, for reading and writing.
+void reopen_archive_for_update(File& archive);
+
 // Reads both headers and refuses those that cannot be an archive's. Bytes that the file lacks
 // count as zeros.
 ArchiveHeaders check_archive_headers(const File& archive);

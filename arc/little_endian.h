@@ -31,4 +31,11 @@ uint64_t load_u64(std::span<const std::byte, Width> record) {
   return load_u32<Offset>(record) | uint64_t{load_u32<Offset + 4>(record)} << 32;
 }
 
+inline void store_u32(std::span<std::byte, 4> field, uint32_t value) {
+  for (std::byte& byte : field) {
+    byte = static_cast<std::byte>(value & 0xFF);
+    value >>= 8;
+  }
+}
+
 }  // namespace korvath

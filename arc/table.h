@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "arc/little_endian.h"
 #include "platform/block.h"
 #include "platform/failure.h"
 #include "platform/file.h"
@@ -33,6 +35,19 @@ class Table {
   // Row numbers come from the archive, so one outside the table is a Failure and not a bug.
   Row row(uint32_t number) const {
     return {{bytes().subspan(row_offset(number)).template first<Row::WIDTH>()}};
+  }
+
+  // Changes one field of a row. `field` is an offset that Row names.
+  void set_u32(uint32_t number, size_t field, uint32_t value) {
+    store_u32(block_.bytes().subspan(row_offset(number) + field).template first<4>(), value);
+  }
+
+  Table copy() const {
+    Table table;
+    table.block_ = Block::allocate_for("a copy of an index table", byte_size());
+    table.position_ = position_;
+    std::ranges::copy(bytes(), table.block_.bytes().begin());
+    return table;
   }
 
  private:

@@ -181,18 +181,18 @@ std::string ArchiveBuilder::index_bytes() const {
 
 std::string ArchiveBuilder::bytes() const {
   std::string archive;
-  for (const auto& [position, bytes] : pieces()) {
+  lay_out([&](uint64_t position, std::string_view bytes) {
     archive.resize(std::max<size_t>(archive.size(), position + bytes.size()));
     archive.replace(position, bytes.size(), bytes);
-  }
+  });
   return archive;
 }
 
 void ArchiveBuilder::write(const std::filesystem::path& path) const {
   std::ofstream file = create_file(path);
-  for (const auto& [position, bytes] : pieces()) {
+  lay_out([&](uint64_t position, std::string_view bytes) {
     file.seekp(static_cast<std::streamoff>(position)) << bytes;
-  }
+  });
   file.close();
 }
 
@@ -210,16 +210,18 @@ ArchiveBuilder::FileRow ArchiveBuilder::store(std::string_view content, uint32_t
   return {static_cast<uint32_t>(offset / 4), count_of(stored), count_of(content), flags};
 }
 
-std::vector<ArchiveBuilder::Piece> ArchiveBuilder::pieces() const {
+void ArchiveBuilder::lay_out(const std::function<void(uint64_t, std::string_view)>& lay) const {
   const std::string header =
       unknown(8) + u64(56) + u64(data_base_offset_) + unknown(8) + u64(index_offset_) + unknown(16);
   const std::string index = index_bytes();
   if (index_offset_ < data_end_ && data_base_offset_ < index_offset_ + index.size()) {
     throw std::logic_error("the index and the members overlap: move one of them");
   }
-  std::vector<Piece> all = {{0, header}, {index_offset_, index}};
-  all.insert(all.end(), data_.begin(), data_.end());
-  return all;
+  lay(0, header);
+  lay(index_offset_, index);
+  for (const auto& [position, bytes] : data_) {
+    lay(position, bytes);
+  }
 }
 
 }  // namespace korvath::testing

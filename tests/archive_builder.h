@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,7 +101,7 @@ class ArchiveBuilder {
 
   uint64_t append_data(std::string_view bytes);
   FileRow store(std::string_view content, uint32_t flags, const Group& group);
-  std::vector<Piece> pieces() const;
+  void lay_out(const std::function<void(uint64_t, std::string_view)>& lay) const;
 
   uint64_t index_offset_;
   uint64_t data_base_offset_;

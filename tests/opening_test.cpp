@@ -13,6 +13,14 @@ ArchiveBuilder one_file() {
   return archive;
 }
 
+TEST_F(Opening, OnlyTheExactKeywordMeansReplace) {
+  EXPECT_EQ(korvath({"replace"}), (Lines{"Korvath WIP-6 by Dornik", "Single Replace Mode",
+                                         "ERROR: No filename given to replace!"}));
+  for (const char* argument : {"Replace", "replace ", "replac", ""}) {
+    EXPECT_EQ(korvath({argument, "a.bin"}).at(1), "Single Extract Mode") << argument;
+  }
+}
+
 TEST_F(Opening, AMissingArchiveOrAFolderInItsPlaceEndsTheRun) {
   const Lines expected = {"Korvath WIP-6 by Dornik", "Single Extract Mode",
                           "No data.arc in current directory!"};

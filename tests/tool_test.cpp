@@ -42,9 +42,11 @@ void limit_memory(uint64_t bytes) {
   std::vector<std::string> command = {KORVATH_EXECUTABLE};
   command.insert(command.end(), arguments.begin(), arguments.end());
   if (faults.injected != nullptr) {
-    command.insert(command.begin(), {"strace", "--quiet=all", "--output=/dev/null", "-P",
-                                     std::filesystem::absolute(faults.injected_file),
-                                     std::string("--inject=") + faults.injected});
+    // strace knows the file by the name it is opened under, and by its full path once it is open.
+    command.insert(command.begin(),
+                   {"strace", "--quiet=all", "--output=/dev/null", "-P", faults.injected_file, "-P",
+                    std::filesystem::absolute(faults.injected_file),
+                    std::string("--inject=") + faults.injected});
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // The leak check cannot run under a tracer.
   }
   if (faults.output == Faults::Output::Closed) {

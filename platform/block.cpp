@@ -14,14 +14,17 @@ namespace korvath {
 constexpr size_t HUGE_PAGE_SIZE = size_t{2} << 20;
 
 std::optional<Block> Block::allocate(size_t size) {
-  // Faulting a block in by small pages costs several times more than reading a file into it.
+  // Faulting a block in by small pages costs several times more than reading a file into it, so a
+  // large one gets whole huge pages, its tail included.
   const bool huge = size >= HUGE_PAGE_SIZE;
+  const size_t alignment = huge ? HUGE_PAGE_SIZE : alignof(std::max_align_t);
+  const size_t capacity = huge ? (size + alignment - 1) / alignment * alignment : size;
   void* memory = nullptr;
-  if (::posix_memalign(&memory, huge ? HUGE_PAGE_SIZE : alignof(std::max_align_t), size) != 0) {
+  if (capacity < size || ::posix_memalign(&memory, alignment, capacity) != 0) {
     return std::nullopt;
   }
   if (huge) {
-    ::madvise(memory, size, MADV_HUGEPAGE);  // Only advice: the block works without it.
+    ::madvise(memory, capacity, MADV_HUGEPAGE);  // Only advice: the block works without it.
   }
   return Block(static_cast<std::byte*>(memory), size);
 }

@@ -13,9 +13,12 @@ die() {
   exit 1
 }
 
-# Makes sure of the Debian packages that any build needs, and of those named.
+# shellcheck disable=SC2034  # The other scripts use it.
+BUILD_PACKAGES=(g++ make cmake libzstd-dev)
+
+# need_packages PACKAGE...: installs those that this Debian machine lacks.
 need_packages() {
-  local packages=(g++ make cmake libzstd-dev "$@") missing=() package
+  local packages=("$@") missing=() package
   if ! command -v apt-get >/dev/null; then
     echo "This is not Debian, so nothing is installed. Needed, by Debian's names: ${packages[*]}"
     return
@@ -35,6 +38,14 @@ need_packages() {
   fi
   "${apt[@]}" update
   "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+}
+
+# make_fixture KIND FOLDER: makes the folder anew, with the files of tests/make_archive.cpp.
+make_fixture() {
+  local kind=$1 folder=$2 make_archive=$PWD/build/tests/make_archive
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  (cd "$folder" && "$make_archive" "$kind")
 }
 
 # build FOLDER TARGETS [CMAKE OPTION]...

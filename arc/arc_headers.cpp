@@ -28,9 +28,10 @@ File open_archive() {
 }
 
 void reopen_archive_for_update(File& archive) {
+  const FileId id = archive.id();
   archive = File();
   std::optional<File> reopened = File::open(ARCHIVE_NAME, File::Mode::Update);
-  if (!reopened) {
+  if (!reopened || reopened->id() != id) {
     throw Failure("Unable to open data.arc for writing!");
   }
   archive = std::move(*reopened);

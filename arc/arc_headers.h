@@ -47,7 +47,8 @@ struct ArchiveHeaders {
 // Opens the archive of the current folder for reading.
 File open_archive();
 
-// Closes `archive` and opens it again, for reading and writing.
+// Closes `archive` and opens it again, for reading and writing. Another file that has taken its
+// name since is refused: the index does not describe it.
 void reopen_archive_for_update(File& archive);
 
 // Reads both headers and refuses those that cannot be an archive's. Bytes that the file lacks

@@ -27,6 +27,9 @@ void copy_range(const File& source, File& destination, Block& copy_buffer, uint6
 
 bool write_output(const File& archive, const std::string& path,
                   const std::function<void(File&)>& fill) {
+  if (path == STRUCTS_CACHE_NAME) {
+    return false;  // Even if there is no cache yet: the next replacement would take this for it.
+  }
   const std::optional<FileId> structs_cache = find_file_id(STRUCTS_CACHE_NAME);
   std::optional<File> output = File::open(path, File::Mode::Write);
   if (!output || output->id() == archive.id() || output->id() == structs_cache) {

@@ -77,8 +77,8 @@ void write_table(File& archive, const Table<Row>& updated, const Table<Row>& ori
     archive.write_at(original.position(), updated.bytes());
   } catch (const Failure&) {
     // A write that stopped halfway can leave a link and its target with different sizes, which no
-    // later run would mend, so the old rows go back. If that throws in turn, as under a file size
-    // limit, it has got as far as the new ones did.
+    // later run would mend. So the old rows go back, as far as they can: under a file size limit
+    // this throws in turn, but only where the new rows ended.
     archive.write_at(original.position(), original.bytes());
     throw;
   }

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "tests/tool_test.h"
 
 namespace korvath::testing {
@@ -231,10 +235,14 @@ TEST_F(Extract, AnIndexOutsideItsTableStopsOnlyTheMembersThatUseIt) {
   EXPECT_EQ(outputs(), (Files{{"sound", "content"}}));
 }
 
-TEST_F(Extract, OffsetsAre64BitsWideAndNeverWrap) {
-  ArchiveBuilder archive;
-  archive.struct7[1].base_offset = 4 * GIB;
+TEST_F(Extract, IndicesAndOffsetsKeepTheirFullWidthAndNeverWrap) {
+  ArchiveBuilder archive(/*index_offset=*/MIB);
+  archive.struct6.resize(0x10001);
+  archive.struct6.back() = 0x10000;
+  archive.struct7.resize(0x10001);
+  archive.struct7.back().base_offset = 4 * GIB;
   archive.add_row("far", {0x40000001, 3, 3, 0});
+  archive.struct9[0].struct6_index = 0x10000;
   archive.put(8 * GIB + 0x1004, "far");
   archive.add_stream("stream:/round", "12345");
   archive.struct4[0].offset = 4 * GIB;
@@ -246,7 +254,7 @@ TEST_F(Extract, OffsetsAre64BitsWideAndNeverWrap) {
   korvath({"stream:/round"});
   EXPECT_EQ(outputs(), (Files{{"far", "far"}, {"round", "round"}}));
 
-  archive.struct7[1].base_offset = 0 - 4 * GIB;
+  archive.struct7.back().base_offset = 0 - 4 * GIB;
   install(archive);
   EXPECT_EQ(
       after("Found file", korvath({"far"})),
@@ -329,15 +337,17 @@ TEST_F(Extract, AFailedReadWriteOrCloseIsReportedAndLeavesNoPartialFile) {
   EXPECT_EQ(outputs(), Files{});
 }
 
-TEST_F(Extract, AFullDeviceIsReportedAndNotRemoved) {
+TEST_F(Extract, AFailedOutputThatIsNoRegularFileIsNotRemoved) {
   ArchiveBuilder archive;
   archive.add_file("a", "content");
   install(archive);
-  fs::create_symlink("/dev/full", at("a"));
+  ASSERT_EQ(::mkfifo(at("a").c_str(), 0600), 0);
+  const std::fstream other_end(at("a"));
 
-  EXPECT_EQ(after("Writing file", korvath({"a"})),
+  const Faults full = {.injected = "write:error=ENOSPC", .injected_file = "a"};
+  EXPECT_EQ(after("Writing file", korvath({"a"}, full)),
             (Lines{"ERROR: Unable to write a: No space left on device", "Done!"}));
-  EXPECT_TRUE(fs::is_character_file(at("a")));
+  EXPECT_TRUE(fs::is_fifo(at("a")));
 }
 
 TEST_F(Extract, TheArchiveAndTheCacheAreNeverTheOutput) {
@@ -348,6 +358,8 @@ TEST_F(Extract, TheArchiveAndTheCacheAreNeverTheOutput) {
     add_frame(archive, "zstd/" + name);
   }
   install(archive);
+  korvath({"raw/data_arc_structs"});
+  EXPECT_FALSE(fs::exists(at("data_arc_structs")));
   write("data_arc_structs", "the cache");
   fs::create_hard_link(at("data.arc"), at("hard"));
   fs::create_symlink("data_arc_structs", at("soft"));

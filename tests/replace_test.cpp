@@ -46,6 +46,7 @@ class Replace : public ToolTest {
   static ArchiveBuilder file_and_stream() {
     ArchiveBuilder archive;
     archive.add_file("dir/file", "0123456789");
+    archive.struct4.push_back({4, 0x1040});  // So that the item's row is not the first.
     archive.add_stream("stream:/item", "0123456789");
     return archive;
   }
@@ -71,11 +72,11 @@ TEST_F(Replace, TheFirstRunMakesTheCacheAndChangesOnlyTheMemberAndItsSizes) {
   const Lines second_run = replace("stream:/item", "newer");
   EXPECT_EQ(after("Checking", second_run).at(0), "Read in structs file");
   EXPECT_EQ(after("Found file", second_run),
-            (Lines{"Writing struct 4 entry 00000000",
+            (Lines{"Writing struct 4 entry 00000001",
                    "Absolute File Offset: 000000000000104c, Max File Size: 0000000a", REPLACED,
                    "Done!"}));
   archive.put(0x104C, "newer");
-  archive.struct4[0].size = 5;
+  archive.struct4[1].size = 5;
   EXPECT_EQ(read("data.arc"), archive.bytes());
   EXPECT_EQ(read("data_arc_structs"), cache);
 }
@@ -99,13 +100,14 @@ TEST_F(Replace, AMemberMayGrowBackToItsFirstSizeAndNoFurther) {
 }
 
 TEST_F(Replace, AZstdMemberIsMeasuredByItsLevel19Frame) {
-  std::string text;
-  for (int i = 0; i < 2000; ++i) {
-    text += std::to_string(i * i % 1009) + ' ';
+  // Two letters at random: matches are everywhere, so each level finds other ones.
+  std::string text = noise(300'000);
+  for (char& letter : text) {
+    letter = letter % 2 == 0 ? 'a' : 'b';
   }
   const std::string frame = zstd_frame(text, 19);
   const auto size = static_cast<uint32_t>(frame.size());
-  ASSERT_NE(frame, zstd_frame(text, 3));
+  ASSERT_TRUE(frame != zstd_frame(text, 18));
   ArchiveBuilder archive;
   archive.add_zstd_file("z", noise(text.size()));
   Lines lines = {"File compressed, compressing replacement file",
@@ -129,9 +131,26 @@ TEST_F(Replace, AZstdMemberIsMeasuredByItsLevel19Frame) {
   EXPECT_EQ(extract("z"), text);
 }
 
+TEST_F(Replace, AReplacementThatCannotBeCompressedIsRefused) {
+  ArchiveBuilder archive;
+  archive.add_zstd_file("z", "content");
+  install(archive);
+  const auto run = [&](uint64_t size, uint64_t memory_limit) {
+    write("z", "");
+    fs::resize_file(at("z"), size);
+    return after("File compressed, comp",
+                 korvath({"replace", "z"}, {.memory_limit = memory_limit}));
+  };
+  EXPECT_EQ(run(128 * MIB, 256 * MIB),
+            (Lines{"Unable to allocate 134742016 bytes, abort", "Done!"}));
+  EXPECT_EQ(run(16 * MIB, 128 * MIB), (Lines{"ERROR: Unable to compress file, exit", "Done!"}));
+  EXPECT_EQ(read("data.arc"), archive.bytes());
+}
+
 TEST_F(Replace, Table1LinksFollowTheirTargetWhereverTheyLie) {
   ArchiveBuilder archive;
   archive.add_file("other", "12345678");
+  archive.table1.push_back({});  // From here on, a path's number is not its row's.
   archive.add_file("target", "12345678");
   archive.add_table1_link("link", 1);
   archive.add_row("unusual", {0, 0, 8, 0x10000001});
@@ -140,16 +159,16 @@ TEST_F(Replace, Table1LinksFollowTheirTargetWhereverTheyLie) {
   archive.add_row("left alone: no link", {0, 8, 8, 1});
   archive.add_table1_link("left alone: another target", 0);
   archive.table2 = {{0, 0, 8, 1}};
-  archive.add_path("link in table 2", 8);
+  archive.add_path("link in table 2", 9);
   install(archive);
 
   EXPECT_EQ(
       after("Absolute", replace("unusual", "new")),
-      (Lines{"Updated table 1 link s10 entry 00000002", "Updated table 1 link s10 entry 00000003",
-             "Updated table 1 link s10 entry 00000008", REPLACED, "Done!"}));
+      (Lines{"Updated table 1 link s10 entry 00000003", "Updated table 1 link s10 entry 00000004",
+             "Updated table 1 link s10 entry 00000009", REPLACED, "Done!"}));
   archive.put(0x1048, "new");
-  archive.table1[1] = {0x12, 3, 3, 0};
-  archive.table1[2].plain_size = archive.table1[3].plain_size = archive.table2[0].plain_size = 3;
+  archive.table1[2] = {0x12, 3, 3, 0};
+  archive.table1[3].plain_size = archive.table1[4].plain_size = archive.table2[0].plain_size = 3;
   EXPECT_EQ(read("data.arc"), archive.bytes());
   EXPECT_EQ(extract("unusual"), "new");
 
@@ -195,6 +214,17 @@ TEST_F(Replace, Table2LinksFollowTheirTargetWhereverTheyLie) {
   EXPECT_EQ(extract("link"), "newer");
 }
 
+TEST_F(Replace, LinksToARawTable2MemberFollowItToo) {
+  ArchiveBuilder archive;
+  archive.add_table2_member("12345678");
+  archive.add_table2_link("one", 0);
+  archive.add_table2_link("other", 0);
+  install(archive);
+
+  replace("one", "new");
+  EXPECT_EQ(extract("other"), "new");
+}
+
 TEST_F(Replace, AnUnusableInputEndsTheRunBeforeTheArchiveIsOpened) {
   const auto run = [&](const char* path, const Faults& faults = {}) {
     return after("Single Replace Mode", korvath({"replace", path}, faults));
@@ -226,18 +256,18 @@ TEST_F(Replace, AnUnusableCacheEndsTheRunAndStaysAsItIs) {
   const char* const creating = "No structs file, creating one";
   const char* const wrong_size = "Structs file size unexpected, abort";
 
-  EXPECT_EQ(run({.file_size_limit = 31}), (Lines{creating, wrong_size}));
+  EXPECT_EQ(run({.file_size_limit = 47}), (Lines{creating, wrong_size}));
   EXPECT_EQ(run(), Lines{wrong_size});
-  EXPECT_EQ(fs::file_size(at("data_arc_structs")), 31U);
-  write("data_arc_structs", noise(33));
+  EXPECT_EQ(fs::file_size(at("data_arc_structs")), 47U);
+  write("data_arc_structs", noise(49));
   EXPECT_EQ(run(), Lines{wrong_size});
 
-  write("data_arc_structs", noise(32));
+  write("data_arc_structs", noise(48));
   EXPECT_EQ(run(on_cache("openat:error=EACCES:when=1")),
             (Lines{creating, "Unable to open structs file for writing!"}));
   EXPECT_EQ(run(on_cache("pread64:error=EIO:when=2")),
             Lines{"ERROR: Unable to read data_arc_structs: Input/output error"});
-  EXPECT_EQ(read("data_arc_structs"), noise(32));
+  EXPECT_EQ(read("data_arc_structs"), noise(48));
 
   fs::remove(at("data_arc_structs"));
   EXPECT_EQ(run(on_cache("openat:error=EACCES:when=3")),
@@ -258,7 +288,7 @@ TEST_F(Replace, AMemberThatHasMovedSinceTheCacheWasMadeIsRefused) {
   const std::vector<std::pair<const char*, void (*)(ArchiveBuilder&)>> cases = {
       {"dir/file", [](ArchiveBuilder& archive) { archive.table1[0].offset_units += 1; }},
       {"dir/file", [](ArchiveBuilder& archive) { archive.table1[0].flags = ZSTD; }},
-      {"stream:/item", [](ArchiveBuilder& archive) { archive.struct4[0].offset += 4 * GIB; }},
+      {"stream:/item", [](ArchiveBuilder& archive) { archive.struct4[1].offset += 4 * GIB; }},
   };
   for (const auto& [path, move] : cases) {
     ArchiveBuilder archive = file_and_stream();
@@ -286,7 +316,7 @@ TEST_F(Replace, TheHeaderTheIndexAndTheEndOfTheFileAreOutOfBounds) {
       {file_end - 2, outside}, {0xFFFFFFFFFFFFFFFF, outside},
   };
   for (const auto& [offset, line] : cases) {
-    archive.struct4[0].offset = offset;
+    archive.struct4[1].offset = offset;
     install_without_cache(archive);
     EXPECT_EQ(after("Absolute", replace("stream:/item", "new")), (Lines{line, "Done!"})) << offset;
     EXPECT_EQ(read("data.arc") == archive.bytes(), line != REPLACED) << offset;
@@ -306,17 +336,21 @@ TEST_F(Replace, AfterAFailedMemberWriteTheTableIsNotWritten) {
             (Lines{write_error("close data.arc: Input/output error"), "Done!"}));
 }
 
-TEST_F(Replace, TheSameCommandCompletesARunWhoseTableWriteFailed) {
+TEST_F(Replace, TheSameCommandCompletesARunThatDidNotWriteItsTable) {
   ArchiveBuilder archive(/*index_offset=*/0x2000);
   archive.add_file("target", "12345678");
   archive.add_table1_link("link", 0);
   const uint64_t link_row = archive.bytes().size() - 16;
 
-  // Nothing of the table is written; then the target's row but not the link's.
-  for (const uint64_t limit : {link_row - 16, link_row}) {
+  const Lines failed = {write_error("write data.arc: File too large"), "Done!"};
+  const std::vector<std::pair<Faults, Lines>> cases = {
+      {{.injected = "pwrite64:error=EIO:signal=KILL:when=2", .killed = true}, {}},
+      {{.file_size_limit = link_row - 16}, failed},  // Nothing of the table is written.
+      {{.file_size_limit = link_row}, failed},       // The target's row is, but not the link's.
+  };
+  for (const auto& [faults, lines] : cases) {
     install_without_cache(archive);
-    EXPECT_EQ(after("Updated", replace("link", "new", {.file_size_limit = limit})),
-              (Lines{write_error("write data.arc: File too large"), "Done!"}));
+    EXPECT_EQ(after("Updated", replace("link", "new", faults)), lines);
     EXPECT_EQ(after("Updated", replace("link", "new")), (Lines{REPLACED, "Done!"}));
     EXPECT_EQ(extract("link"), "new");
     EXPECT_EQ(extract("target"), "new");

@@ -29,9 +29,9 @@ void set_limit(int resource, uint64_t value) {
 
 void limit_memory(uint64_t bytes) {
   if (SANITIZED) {
-    // AddressSanitizer cannot start in a small address space, but has a limit of its own.
+    // AddressSanitizer cannot start in a small address space, but can refuse large blocks.
     const std::string options =
-        "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(bytes / MIB);
+        "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(bytes / 2 / MIB);
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   } else {
     set_limit(RLIMIT_AS, bytes);
@@ -121,7 +121,7 @@ Lines ToolTest::korvath(const std::vector<std::string>& arguments, const Faults&
 
   int status = -1;
   ::waitpid(child, &status, 0);
-  EXPECT_EQ(status, 0) << read_file(errors);
+  EXPECT_EQ(status, faults.killed ? SIGKILL : 0) << read_file(errors);
   if (!SANITIZED) {  // A sanitizer warns there of each allocation that it refuses.
     EXPECT_EQ(read_file(errors), "");
   }

@@ -32,6 +32,7 @@ struct Faults {
   // A system call that fails, in strace's words ("close:error=EIO"), and the file it fails on.
   const char* injected = nullptr;
   const char* injected_file = "data.arc";
+  bool killed = false;  // by what is injected
 };
 
 // The lines after the last one that begins with `start`.
@@ -40,7 +41,7 @@ Lines after(std::string_view start, const Lines& lines);
 // Runs the real executable in a folder of its own.
 class ToolTest : public ::testing::Test {
  protected:
-  // Gives the lines printed, and expects an exit status of 0 and silence on standard error.
+  // Gives the lines printed. Expects silence on standard error and, unless killed, exit status 0.
   Lines korvath(const std::vector<std::string>& arguments, const Faults& faults = {}) const;
 
   std::filesystem::path at(const std::string& name) const { return folder_.path() / name; }

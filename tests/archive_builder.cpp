@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iomanip>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace korvath::testing {
@@ -58,6 +60,12 @@ std::ofstream create_file(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::string hex(uint64_t value, int digits) {
+  std::ostringstream text;
+  text << std::hex << std::setfill('0') << std::setw(digits) << value;
+  return text.str();
+}
 
 std::string little_endian(uint64_t value, size_t width) {
   std::string bytes;

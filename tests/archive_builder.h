@@ -12,6 +12,10 @@
 
 namespace korvath::testing {
 
+inline constexpr uint64_t MIB = uint64_t{1} << 20;
+inline constexpr uint64_t GIB = uint64_t{1} << 30;
+
+std::string hex(uint64_t value, int digits = 8);
 std::string little_endian(uint64_t value, size_t width);
 std::string zstd_frame(std::string_view plain, int level = 3);
 

@@ -74,7 +74,6 @@ std::string prose(size_t size) {
 }
 
 void make_bench() {
-  constexpr size_t MIB = size_t{1} << 20;
   constexpr size_t FILES = 600'000;
   constexpr unsigned ITEMS = 512;
   ArchiveBuilder archive(/*index_offset=*/0x100, /*data_base_offset=*/64 * MIB);
@@ -92,8 +91,7 @@ void make_bench() {
   expect("replaced", prose(4 * MIB));
 
   for (unsigned number = 0; number < ITEMS / 2; ++number) {
-    std::string name(4, '\0');
-    std::snprintf(name.data(), name.size() + 1, "%04x", number);
+    const std::string name = hex(number, 4);
     const std::string track = "OPUS" + noise(MIB - 4, number);
     const std::string movie = video(noise(MIB - video("").size(), number));
     expect("items/lopus/" + name + ".lopus", track);

@@ -1,6 +1,3 @@
-#include <array>
-#include <cstdio>
-
 #include "tests/tool_test.h"
 
 namespace korvath::testing {
@@ -12,12 +9,6 @@ constexpr uint32_t ZSTD = ArchiveBuilder::ZSTD;
 constexpr uint32_t TABLE2 = ArchiveBuilder::TABLE2;
 
 constexpr const char* REPLACED = "Replaced file and updated size in header!";
-
-std::string hex(size_t number) {
-  std::array<char, 17> digits{};
-  std::snprintf(digits.data(), digits.size(), "%08zx", number);
-  return digits.data();
-}
 
 std::string write_error(const std::string& cause) {
   return "ERROR: Unable to " + cause +

@@ -15,9 +15,6 @@
 
 namespace korvath::testing {
 
-inline constexpr uint64_t MIB = uint64_t{1} << 20;
-inline constexpr uint64_t GIB = uint64_t{1} << 30;
-
 using Lines = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
 

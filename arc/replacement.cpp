@@ -9,6 +9,7 @@
 #include "platform/block.h"
 #include "platform/console.h"
 #include "platform/failure.h"
+#include "platform/signal_delay.h"
 
 namespace korvath {
 namespace {
@@ -92,14 +93,17 @@ void overwrite_member(File& archive, const ArchiveIndex& index, const Room& room
                       const auto& update_sizes) {
   check_destination(archive, index, room, size_of(stored));
   Table<Row> updated = table.copy();
+  const SignalDelay signal_delay;  // A signal could end the run between the writes, or inside one.
   try {
     archive.write_at(room.absolute_offset, stored);
     update_sizes(updated);
     write_table(archive, updated, table);
     archive.close();
   } catch (const Failure& failure) {
-    throw Failure("%s. The member may be damaged; running the command again repairs it.",
-                  failure.what());
+    // Not thrown on: a waiting signal would end the run before the line was printed.
+    print_line("%s. The member may be damaged; running the command again repairs it.",
+               failure.what());
+    return;
   }
   print_line("Replaced file and updated size in header!");
 }

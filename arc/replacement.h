@@ -11,7 +11,7 @@
 
 // The only code that writes to the archive. Each function writes what `load_replacement` read over
 // one member, writes the table that holds its size, and closes `archive`. Every refusal is thrown
-// before the first write. `index` itself stays as it was read.
+// before the first write; a failed write is printed here. `index` itself stays as it was read.
 
 namespace korvath {
 

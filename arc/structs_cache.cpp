@@ -9,12 +9,14 @@
 #include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/file.h"
+#include "platform/signal_delay.h"
 
 namespace korvath {
 namespace {
 
 void create_cache(const ArchiveIndex& index) {
   print_line("No structs file, creating one");
+  const SignalDelay signal_delay;  // A short cache would stop every later replacement.
   std::optional<File> file = File::open(STRUCTS_CACHE_NAME, File::Mode::CreateNew);
   if (!file) {
     throw Failure("Unable to open structs file for writing!");

@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include "tests/tool_test.h"
 
 namespace korvath::testing {
@@ -335,7 +337,7 @@ TEST_F(Replace, TheSameCommandCompletesARunThatDidNotWriteItsTable) {
 
   const Lines failed = {write_error("write data.arc: File too large"), "Done!"};
   const std::vector<std::pair<Faults, Lines>> cases = {
-      {{.injected = "pwrite64:error=EIO:signal=KILL:when=2", .killed = true}, {}},
+      {{.injected = "pwrite64:error=EIO:signal=KILL:when=2", .killed_by = SIGKILL}, {}},
       {{.file_size_limit = link_row - 16}, failed},  // Nothing of the table is written.
       {{.file_size_limit = link_row}, failed},       // The target's row is, but not the link's.
   };
@@ -346,6 +348,43 @@ TEST_F(Replace, TheSameCommandCompletesARunThatDidNotWriteItsTable) {
     EXPECT_EQ(extract("link"), "new");
     EXPECT_EQ(extract("target"), "new");
   }
+}
+
+TEST_F(Replace, ASignalWaitsUntilTheReplacementIsCompleteOrItsFailureIsReported) {
+  ArchiveBuilder archive;
+  archive.add_file("target", "12345678");
+  archive.add_table1_link("link", 0);
+  ArchiveBuilder replaced = archive;
+  replaced.put(0x1040, "new");
+  replaced.table1[0] = {0x10, 3, 3, 0};
+  replaced.table1[1].plain_size = 3;
+
+  for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
+    const std::string injected = "pwrite64:when=1:signal=" + std::to_string(number);
+    SCOPED_TRACE(injected);
+    install(archive);
+    EXPECT_EQ(after("Absolute",
+                    replace("link", "new", {.injected = injected.c_str(), .killed_by = number})),
+              (Lines{"Updated table 1 link s10 entry 00000001", REPLACED}));
+    EXPECT_EQ(read("data.arc"), replaced.bytes());
+  }
+
+  const Faults failing = {.injected = "pwrite64:error=EIO:signal=INT:when=2", .killed_by = SIGINT};
+  EXPECT_EQ(after("Updated", replace("link", "newer", failing)),
+            Lines{write_error("write data.arc: Input/output error")});
+}
+
+TEST_F(Replace, ASignalWaitsUntilTheCacheIsWholeAndNoLonger) {
+  const ArchiveBuilder archive = file_and_stream();
+  install(archive);
+
+  const Faults faults = {.injected = "write:signal=INT:when=1",
+                         .injected_file = "data_arc_structs",
+                         .killed_by = SIGINT};
+  EXPECT_EQ(after("Checking", replace("dir/file", "new", faults)),
+            Lines{"No structs file, creating one"});
+  EXPECT_EQ(read("data_arc_structs"), archive.struct4_bytes() + archive.struct10_bytes());
+  EXPECT_EQ(read("data.arc"), archive.bytes());
 }
 
 TEST_F(Replace, WithStandardOutputClosedNoMessageLandsInTheArchiveOrTheCache) {

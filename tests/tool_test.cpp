@@ -62,8 +62,9 @@ void limit_memory(uint64_t bytes) {
     limit_memory(*faults.memory_limit);
   }
   // Whatever started the tests may ignore these, and the tool would inherit that.
-  std::signal(SIGPIPE, SIG_DFL);
-  std::signal(SIGXFSZ, SIG_DFL);
+  for (const int number : {SIGHUP, SIGINT, SIGTERM, SIGPIPE, SIGXFSZ}) {
+    std::signal(number, SIG_DFL);
+  }
   ::alarm(SECONDS_PER_RUN);
   ::execvp(argv[0], argv.data());
   ::_exit(127);
@@ -121,7 +122,7 @@ Lines ToolTest::korvath(const std::vector<std::string>& arguments, const Faults&
 
   int status = -1;
   ::waitpid(child, &status, 0);
-  EXPECT_EQ(status, faults.killed ? SIGKILL : 0) << read_file(errors);
+  EXPECT_EQ(status, faults.killed_by) << read_file(errors);
   if (!SANITIZED) {  // A sanitizer warns there of each allocation that it refuses.
     EXPECT_EQ(read_file(errors), "");
   }

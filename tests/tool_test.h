@@ -29,7 +29,7 @@ struct Faults {
   // A system call that fails, in strace's words ("close:error=EIO"), and the file it fails on.
   const char* injected = nullptr;
   const char* injected_file = "data.arc";
-  bool killed = false;  // by what is injected
+  int killed_by = 0;  // the injected signal that must end the run
 };
 
 // The lines after the last one that begins with `start`.
